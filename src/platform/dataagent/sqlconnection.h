@@ -6,10 +6,11 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
-class QSqlQuery;
+#include <QSqlQuery>
 
 namespace DataAgent {
 
@@ -31,21 +32,24 @@ private:
     QSqlQuery* m_query; // owned by the connection's statement cache
 };
 
-// One connection to the library database: a SQLite file or a PostgreSQL server,
+// One connection to the HMI database: a SQLite file or a PostgreSQL server,
 // named by a connection text (a file path, or postgresql://user[:pw]@host[:port]/db).
-// It creates or upgrades the schema when it opens, and notices a lost server so
+// It has its user's schema check run when it opens, and notices a lost server so
 // that the next use can reconnect.
 class SqlConnection
 {
 public:
     enum class OpenMode { CreateIfMissing, MustExist };
 
+    // Brings the database's tables to what its user needs; true when usable.
+    using SchemaCheck = std::function<bool(SqlConnection&)>;
+
     SqlConnection();
     ~SqlConnection();
     SqlConnection(const SqlConnection&) = delete;
     SqlConnection& operator=(const SqlConnection&) = delete;
 
-    bool open(const QString& spec, OpenMode mode);
+    bool open(const QString& spec, OpenMode mode, const SchemaCheck& schema);
     void close();
     bool isOpen() const { return m_open && !m_lost; }
     bool isPostgres() const { return m_postgres; }
@@ -83,6 +87,7 @@ private:
     bool m_lost = false; // the server stopped answering
     bool m_postgres = false;
     OpenMode m_mode = OpenMode::MustExist;
+    SchemaCheck m_schema;
     int m_depth = 0;
     bool m_failedInside = false;
     QElapsedTimer m_sinceLost;
