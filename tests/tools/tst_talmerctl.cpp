@@ -6,11 +6,20 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <ctime>
+#include <sys/time.h>
+#include <unistd.h>
+
 #include "deploytree.h"
+#include "mdataset.h"
+#include "msqldataagent.h"
 #include "testdatabase.h"
 #include "testmain.h"
 
@@ -33,6 +42,96 @@ QByteArray digest(const QString& file)
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
 }
+
+// The first process whose parent is pid; 0 when there is none.
+qint64 childOf(qint64 pid)
+{
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile stat("/proc/" + entry + "/stat");
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        // "pid (name) state ppid ...": the name may hold blanks.
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1).toLongLong() == pid)
+            return entry.toLongLong();
+    }
+    return 0;
+}
+
+// Running: there, and not a zombie nobody reaped.
+bool isRunning(qint64 pid)
+{
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2, 1) != "Z";
+}
+
+bool age(const QString& path, qint64 seconds)
+{
+    const time_t then = time(nullptr) - time_t(seconds);
+    const timeval times[2] = {{then, 0}, {then, 0}};
+    return utimes(QFile::encodeName(path).constData(), times) == 0;
+}
+
+// A PostgreSQL server of its own that asks for passwords (the shared test
+// server trusts everyone), stopped when this goes. ok() is false where
+// PostgreSQL is not installed.
+class PasswordServer
+{
+public:
+    explicit PasswordServer(const QString& password)
+    {
+        QStringList bins = QDir("/usr/lib/postgresql").entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        if (bins.isEmpty() || !m_dir.isValid())
+            return;
+        m_bin = "/usr/lib/postgresql/" + bins.last() + "/bin/";
+        QFile pw(m_dir.filePath("pw"));
+        if (!pw.open(QIODevice::WriteOnly) || pw.write(password.toUtf8() + "\n") <= 0)
+            return;
+        pw.close();
+        if (getuid() == 0 && QProcess::execute("chown", {"-R", "postgres:", m_dir.path()}) != 0)
+            return;
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        m_port = probe.serverPort();
+        probe.close();
+        m_ok = asOwner("initdb", {"-D", m_dir.filePath("db"), "-U", "postgres", "--auth=scram-sha-256",
+                                  "--pwfile=" + pw.fileName(), "--no-sync", "-E", "UTF8", "--locale=C.UTF-8"})
+            && asOwner("pg_ctl", {"-D", m_dir.filePath("db"), "-w", "-l", m_dir.filePath("log"), "-o",
+                                  QString("-c listen_addresses=127.0.0.1 -p %1 -k %2 -c fsync=off")
+                                      .arg(m_port)
+                                      .arg(m_dir.path()),
+                                  "start"});
+    }
+    ~PasswordServer()
+    {
+        if (m_ok)
+            asOwner("pg_ctl", {"-D", m_dir.filePath("db"), "-m", "immediate", "-w", "stop"});
+    }
+    bool ok() const { return m_ok; }
+    QString url() const { return QString("postgresql://postgres@127.0.0.1:%1/postgres").arg(m_port); }
+
+private:
+    bool asOwner(const QString& program, const QStringList& arguments) const
+    {
+        QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        if (getuid() == 0)
+            process.start("runuser", QStringList{"-u", "postgres", "--", m_bin + program} + arguments);
+        else
+            process.start(m_bin + program, arguments);
+        return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_bin;
+    int m_port = 0;
+    bool m_ok = false;
+};
 
 } // namespace
 
@@ -268,6 +367,14 @@ private slots:
         QTest::newRow("no site at all") << QStringList{"tree"} << 1;
         QTest::newRow("both kinds") << QStringList{"site", "init", "x", "--sample", "--large"} << 2;
         QTest::newRow("db not a URL") << QStringList{"site", "init", "x", "--db", "file.sqlite"} << 2;
+        const QString drawing = m_site + "/deployment/pic/SCADA/北京变电站/1.xrg";
+        const QStringList import{"--site", m_site, "import", "SCADA", "station", drawing};
+        QTest::newRow("keep 1: the retention cannot honour it") << import + QStringList{"--keep", "1"} << 2;
+        QTest::newRow("keep 2: the retention cannot honour it") << import + QStringList{"--keep", "2"} << 2;
+        QTest::newRow("keep -1") << import + QStringList{"--keep", "-1"} << 2;
+        QTest::newRow("empty name") << import + QStringList{"--name", ""} << 2;
+        QTest::newRow("empty name, = form") << import + QStringList{"--name="} << 2;
+        QTest::newRow("check takes no argument") << QStringList{"--site", m_site, "check", "all"} << 2;
     }
 
     void badCommandLinesAreRefusedInOneLine()
@@ -312,6 +419,7 @@ private slots:
         const Run unreachable = run({"site", "init", "lost", "--sample", "--db", "postgresql://nobody@127.0.0.1:1/none"});
         QCOMPARE(unreachable.status, 1);
         QCOMPARE(unreachable.err.count('\n'), 1);
+        QVERIFY2(unreachable.err.contains("connection refused"), qPrintable(unreachable.err));
         QVERIFY(!QFileInfo::exists(m_dir.filePath("lost")));
         QVERIFY(leftovers().isEmpty());
 
@@ -322,6 +430,232 @@ private slots:
         QCOMPARE(run({"--site", empty, "tree"}).out, QString());
         QCOMPARE(run({"--site", empty, "tree", "SCADA"}).status, 1);
         QVERIFY(leftovers().isEmpty());
+    }
+    void namesThatLookAlikeAreOneOrRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("composed") << QString::fromUtf8("Zoë North") << true;
+        QTest::newRow("full-width brackets") << QString::fromUtf8("Plant（East）") << true;
+        QTest::newRow("decomposed") << QString::fromUtf8("Noe\xCC\x88l") << false;
+        QTest::newRow("line separator") << QString::fromUtf8("a\xE2\x80\xA8" "b") << false;
+        QTest::newRow("paragraph separator") << QString::fromUtf8("a\xE2\x80\xA9" "b") << false;
+        QTest::newRow("full-width slash") << QString::fromUtf8("a\xEF\xBC\x8F" "b") << false;
+        QTest::newRow("division slash") << QString::fromUtf8("a\xE2\x88\x95" "b") << false;
+    }
+
+    void namesThatLookAlikeAreOneOrRefused()
+    {
+        // Guards against two pictures whose names look the same, and names that
+        // pass for paths or break a line.
+        QFETCH(QString, name);
+        QFETCH(bool, accepted);
+        const Run r = onSite({"import", "SCADA", "station", deployed("pic/SCADA/北京变电站/1.xrg"), "--name", name});
+        QVERIFY2(r.status == (accepted ? 0 : 1), qPrintable(r.err));
+        if (!accepted) {
+            QCOMPARE(r.err.count('\n'), 1);
+            return;
+        }
+        // Asked for in its other spelling, it is the same picture.
+        const QString decomposed = name.normalized(QString::NormalizationForm_D);
+        QCOMPARE(onSite({"tree", "SCADA", "station", decomposed}).status, 0);
+        QCOMPARE(onSite({"info", "SCADA", decomposed, "--json"}).json()["picture"].toString(), name);
+    }
+
+    void passwordsAreNeverShown()
+    {
+        // Guards against a database password on standard output, in JSON, in a
+        // site.env that others may read, or in a site.env at all when libpq
+        // finds it elsewhere.
+        if (m_database.isEmpty())
+            QSKIP("needs the PostgreSQL run");
+        const QString secret = "s3cr3t-Pw";
+        for (const bool fromEnvironment : {false, true}) {
+            QUrl url(m_db.create(QString()));
+            QVERIFY(url.isValid());
+            url.setPassword(secret);
+            if (fromEnvironment)
+                qputenv("PGPASSWORD", secret.toUtf8());
+            const QString name = fromEnvironment ? "secret-env" : "secret";
+            const Run made = run({"site", "init", name, "--db", url.toString(), "--json"});
+            qunsetenv("PGPASSWORD");
+            QVERIFY2(made.status == 0, qPrintable(made.err));
+            QVERIFY(!made.out.contains(secret) && !made.err.contains(secret));
+            // Masked where the site keeps it; left out where libpq finds it.
+            QCOMPARE(made.json()["environment"]["TALMER_HMI_DB"].toString().contains(":***@"), !fromEnvironment);
+            QVERIFY(!run({"site", "init", name, "--db", url.toString()}).err.contains(secret));
+            QFile env(m_dir.filePath(name + "/site.env"));
+            QVERIFY(env.open(QIODevice::ReadOnly));
+            const bool others = env.permissions() & (QFile::ReadGroup | QFile::ReadOther);
+            QCOMPARE(env.readAll().contains(secret.toUtf8()), !fromEnvironment);
+            QCOMPARE(others, fromEnvironment);
+        }
+        // The URL without a password still reaches the database.
+        QCOMPARE(run({"--site", "secret-env", "tree"}).status, 0);
+    }
+
+    void passwordLeavesTheCommandLineAndATimeoutIsNamed()
+    {
+        // Guards against a password readable in ps while the tool runs, and a
+        // server that does not answer reported without the reason.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QProcess process;
+        process.setWorkingDirectory(m_dir.path());
+        process.start(qEnvironmentVariable("TALMERCTL"),
+                      {"site", "init", "hung", "--db", QString("postgresql://u:s3cr3t@127.0.0.1:%1/x").arg(silent.serverPort())});
+        // The builder connects only after the tool started it: the tool has
+        // long read its command line by then.
+        QVERIFY(silent.waitForNewConnection(60000));
+        QFile cmdline(QString("/proc/%1/cmdline").arg(process.processId()));
+        QVERIFY(cmdline.open(QIODevice::ReadOnly));
+        const QByteArray shown = cmdline.readAll();
+        QVERIFY2(shown.contains("postgresql://u:******@"), shown.constData());
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 1);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(err.contains("timed out") && !err.contains("s3cr3t"), qPrintable(err));
+        QVERIFY(!QFileInfo::exists(m_dir.filePath("hung")));
+    }
+
+    void aBrokenDatabaseFileIsNamedNotReplaced()
+    {
+        // Guards against an emptied or foreign hmi.sqlite taken for a new, empty
+        // library (and filled as one).
+        const QString broken = m_dir.filePath("broken");
+        QCOMPARE(run({"site", "init", broken}).status, 0);
+        const QString file = broken + "/hmi.sqlite";
+        QFile::remove(file + "-wal");
+        QFile::remove(file + "-shm");
+        QVERIFY(QFile::resize(file, 0));
+        Run r = run({"--site", broken, "tree"});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains("empty (0 bytes)"), qPrintable(r.err));
+        QCOMPARE(QFileInfo(file).size(), 0);
+        QFile garbage(file);
+        QVERIFY(garbage.open(QIODevice::WriteOnly) && garbage.write(QByteArray(4096, 'x')) == 4096);
+        garbage.close();
+        r = run({"--site", broken, "check"});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(": not a database"), qPrintable(r.err));
+    }
+
+    void staleInitFoldersGoAndLiveOnesStay()
+    {
+        // Guards against hidden folders of killed inits piling up, and an init
+        // that removes the folder of another init still running.
+        const QString stale = m_dir.filePath(".fresh.partial-AbC123");
+        const QString unlocked = m_dir.filePath(".fresh.partial-Old456");
+        const QString live = m_dir.filePath(".fresh.partial-LiVe12");
+        for (const QString& folder : {stale, unlocked, live})
+            QVERIFY(QDir().mkpath(folder + "/deployment"));
+        // The lock of a process that has ended.
+        QProcess ended;
+        ended.start("true");
+        QVERIFY(ended.waitForStarted(10000));
+        const qint64 endedPid = ended.processId(); // 0 once finished
+        QVERIFY(ended.waitForFinished(10000));
+        QFile lock(stale + "/init.lock");
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(QString("%1\ntalmerctl\n%2\n").arg(endedPid).arg(QSysInfo::machineHostName()).toUtf8());
+        lock.close();
+        QVERIFY(age(unlocked, 86400));
+        QLockFile liveLock(live + "/init.lock");
+        QVERIFY(liveLock.tryLock(0));
+
+        const Run r = run({"site", "init", "fresh", "--json"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.json()["removedLeftovers"].toArray().size(), 2);
+        QVERIFY(!QFileInfo::exists(stale) && !QFileInfo::exists(unlocked));
+        QVERIFY(QFileInfo::exists(live + "/deployment"));
+        liveLock.unlock();
+        QVERIFY(QDir(live).removeRecursively());
+    }
+
+    void killedInitTakesItsBuilderAlongAndCanBeRetried()
+    {
+        // Guards against a builder left running by a killed init, and remains
+        // of the killed init that block the next one.
+        QStringList database;
+        if (!m_database.isEmpty())
+            database = QStringList{"--db", m_db.create(QString())};
+        QProcess process;
+        process.setWorkingDirectory(m_dir.path());
+        process.start(qEnvironmentVariable("TALMERCTL"), QStringList{"site", "init", "killed", "--large"} + database);
+        QVERIFY(process.waitForStarted());
+        qint64 builder = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((builder = childOf(process.processId())) > 0 && leftovers().size() == 1
+                                     && QFileInfo::exists(m_dir.filePath(leftovers().first() + "/deployment")),
+                                 60000);
+        QCOMPARE(::kill(pid_t(process.processId()), SIGKILL), 0);
+        QVERIFY(process.waitForFinished(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!isRunning(builder), 10000);
+
+        const Run retry = run(QStringList{"site", "init", "killed", "--json"} + database);
+        QVERIFY2(retry.status == 0, qPrintable(retry.err));
+        QCOMPARE(retry.json()["removedLeftovers"].toArray().size(), 1);
+        QVERIFY(leftovers().isEmpty());
+        QCOMPARE(run({"--site", "killed", "tree"}).out, QString());
+    }
+
+    void onlyAnInterruptedLibraryIsReplaced()
+    {
+        // Guards against a half-built library that blocks every retry, and a
+        // retry that replaces a finished library or one it did not build.
+        TestSupport::DeployTree tree;
+        TestSupport::TestDatabase db;
+        TALMER_USE_TEST_DATABASE(db, tree);
+        const QString spec = qEnvironmentVariable("TALMER_HMI_DB");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TALMER_FILE_SERVER", tree.path("server"));
+        const auto build = [&environment] {
+            QProcess process;
+            process.setProcessEnvironment(environment);
+            process.start(qEnvironmentVariable("TALMERCTL"), {"site-build"});
+            return process.waitForFinished(60000) ? process.exitCode() : -1;
+        };
+        QCOMPARE(build(), 0);
+        QCOMPARE(build(), 1);
+        MSqlDataAgent agent;
+        QVERIFY(agent.Open(spec, MSqlDataAgent::OpenMode::MustExist));
+        QVERIFY(agent.SetGlobalDefine("TalmerSiteState", "building"));
+        QCOMPARE(build(), 0);
+        MDataSet nodes;
+        QVERIFY(agent.QueryData("/node", {"name"}, nodes));
+        QCOMPARE(nodes.DataNum(), 1);
+        QCOMPARE(agent.GlobalDefineValue("TalmerSiteState"), QString("complete"));
+        // A library from before the mark, or someone else's: never replaced.
+        QVERIFY(agent.SetGlobalDefine("TalmerSiteState", ""));
+        QCOMPARE(build(), 1);
+    }
+    void passwordComesTheWaysOfTheClientLibrary()
+    {
+        // Guards against a site that works only with the password in its URL,
+        // and failures that do not tell a missing password from a wrong one.
+        PasswordServer server("Sekr1t-pw");
+        if (!server.ok())
+            QSKIP("PostgreSQL is not installed here");
+        qputenv("PGPASSWORD", "Sekr1t-pw");
+        const Run made = run({"site", "init", "pgpass", "--db", server.url()});
+        qunsetenv("PGPASSWORD");
+        QVERIFY2(made.status == 0, qPrintable(made.err));
+        Run r = run({"--site", "pgpass", "tree"});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains("no password given"), qPrintable(r.err));
+        qputenv("PGPASSWORD", "guess");
+        r = run({"--site", "pgpass", "tree"});
+        qunsetenv("PGPASSWORD");
+        QVERIFY2(r.err.contains("wrong password"), qPrintable(r.err));
+
+        QFile passFile(m_dir.filePath("password-file"));
+        QVERIFY(passFile.open(QIODevice::WriteOnly));
+        passFile.write("127.0.0.1:*:postgres:postgres:Sekr1t-pw\n");
+        passFile.close();
+        QVERIFY(passFile.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+        qputenv("PGPASSFILE", QFile::encodeName(passFile.fileName()));
+        r = run({"--site", "pgpass", "tree"});
+        qunsetenv("PGPASSFILE");
+        QVERIFY2(r.status == 0, qPrintable(r.err));
     }
 };
 
